@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// Command line of qbank-server:
+//   --listen HOST:PORT  (default 127.0.0.1:8080; port 0 picks a free one)
+//   --db FILE | postgresql://user:password@host:port/name  (default qbank.sqlite)
+//   --seed sample|none  (load the sample bank into an empty store, or not)
+class ServerOptions {
+public:
+    enum class Seed { Sample, None };
+
+    QString host = QStringLiteral("127.0.0.1");
+    int port = 8080;
+    QString database = QStringLiteral("qbank.sqlite");
+    Seed seed = Seed::Sample;
+
+    // Arguments without the program name; nullopt and a message on a bad line.
+    static std::optional<ServerOptions> parse(const QStringList& arguments, QString* error);
+};
