@@ -5,6 +5,8 @@
 
 #include <optional>
 
+namespace server {
+
 // Command line of qbank-server:
 //   --listen HOST:PORT  (default 127.0.0.1:8080; port 0 picks a free one)
 //   --db FILE | postgresql://user:password@host:port/name  (default qbank.sqlite)
@@ -25,3 +27,5 @@ public:
     // Arguments without the program name; nullopt and a message on a bad line.
     static std::optional<ServerOptions> parse(const QStringList& arguments, QString* error);
 };
+
+} // namespace server
